@@ -8,6 +8,7 @@
 #include "data/connection.h"
 #include "data/recordset.h"
 #include "data/schema.h"
+#include "data/server.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -55,6 +56,8 @@ class TestData : public QObject {
   void files();
   void damagedWhileOpen();
   void userFolderIsPrivate();
+  void serverAddress_data();
+  void serverAddress();
 };
 
 void TestData::cursor_data() {
@@ -230,6 +233,46 @@ void TestData::userFolderIsPrivate() {
   QCOMPARE(QFileInfo(QDir::currentPath()).permissions() & 0x7777,
            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
                QFile::WriteUser | QFile::ExeUser);
+}
+
+// QEL_DATABASE taken apart as libpq reads it, named in messages by database and server; a
+// password in it, in any of the ways libpq takes one, is refused.
+void TestData::serverAddress_data() {
+  QTest::addColumn<QString>("uri");
+  QTest::addColumn<QString>("read");  // described, the user, the options; or the refusal
+  QTest::newRow("URI over TLS")
+      << "postgresql://alice@db.agency.example:5433/agency?sslmode=verify-full"
+      << "database \"agency\" on server db.agency.example|5433|alice|sslmode='verify-full'";
+  QTest::newRow("key=value on a socket, no database named")
+      << "host=/tmp/qel user=bob connect_timeout=10"
+      << "database \"bob\" on server this machine|-1|bob|connect_timeout='10'";
+  QTest::newRow("an option with an apostrophe and a backslash")
+      << "host=h dbname=d application_name='it\\'s\\\\x'"
+      << "database \"d\" on server h|-1||application_name='it\\'s\\\\x'";
+  const char* refused = "holds a password";
+  QTest::newRow("password in the URI's user part")
+      << "postgresql://alice:secret@db.agency.example/agency" << refused;
+  QTest::newRow("password as a URI parameter")
+      << "postgresql://alice@db.agency.example/agency?password=secret" << refused;
+  QTest::newRow("password as key=value") << "host=h user=alice password=secret" << refused;
+  QTest::newRow("not a URI") << "postgresql://[oops"
+                             << "not a PostgreSQL connection URI";
+}
+
+void TestData::serverAddress() {
+  QFETCH(QString, uri);
+  QFETCH(QString, read);
+  QString got;
+  try {
+    const ServerAddress address = ParseServerUri(uri);
+    got = QStringLiteral("%1|%2|%3|%4")
+              .arg(address.Describe())
+              .arg(address.port)
+              .arg(address.user, address.options.join(' '));
+  } catch (const DataError& error) {
+    got = error.message();
+  }
+  QVERIFY2(got == read || (!read.contains('|') && got.contains(read)), qPrintable(got));
 }
 
 QTEST_MAIN(TestData)

@@ -291,23 +291,23 @@ void TestData::userFolderIsPrivate() {
 void TestData::serverAddress_data() {
   QTest::addColumn<QString>("uri");
   QTest::addColumn<QString>("read");  // described, the user, the options; or the refusal
-  QTest::newRow("URI over TLS")
-      << "postgresql://alice@db.agency.example:5433/agency?sslmode=verify-full"
-      << "database \"agency\" on server db.agency.example|5433|alice|sslmode='verify-full'";
-  QTest::newRow("key=value on a socket, no database named")
-      << "host=/tmp/qel user=bob connect_timeout=10"
-      << "database \"bob\" on server this machine|-1|bob|connect_timeout='10'";
-  QTest::newRow("an option with an apostrophe and a backslash")
-      << "host=h dbname=d application_name='it\\'s\\\\x'"
-      << "database \"d\" on server h|-1||application_name='it\\'s\\\\x'";
+  auto row = [](const char* name, const QString& uri, const QString& read) {
+    QTest::newRow(name) << uri << read;
+  };
+  row("URI over TLS", "postgresql://alice@db.agency.example:5433/agency?sslmode=verify-full",
+      "database \"agency\" on server db.agency.example|5433|alice|sslmode='verify-full'");
+  row("key=value on a socket, no database named", "host=/tmp/qel user=bob connect_timeout=10",
+      "database \"bob\" on server this machine|-1|bob|connect_timeout='10'");
+  row("an option with an apostrophe and a backslash",
+      "host=h dbname=d application_name='it\\'s\\\\x'",
+      "database \"d\" on server h|-1||application_name='it\\'s\\\\x'");
   const char* refused = "holds a password";
-  QTest::newRow("password in the URI's user part")
-      << "postgresql://alice:secret@db.agency.example/agency" << refused;
-  QTest::newRow("password as a URI parameter")
-      << "postgresql://alice@db.agency.example/agency?password=secret" << refused;
-  QTest::newRow("password as key=value") << "host=h user=alice password=secret" << refused;
-  QTest::newRow("not a URI") << "postgresql://[oops"
-                             << "not a PostgreSQL connection URI";
+  row("password in the URI's user part", "postgresql://alice:secret@db.agency.example/agency",
+      refused);
+  row("password as a URI parameter", "postgresql://alice@db.agency.example/agency?password=secret",
+      refused);
+  row("password as key=value", "host=h user=alice password=secret", refused);
+  row("not a URI", "postgresql://[oops", "not a PostgreSQL connection URI");
 }
 
 void TestData::serverAddress() {
